@@ -9,7 +9,8 @@ const char* const kAyudaLector =
     "escaneadas (PNG, JPEG, TIFF), con las páginas en cualquier orden y de varias solicitudes a\n"
     "la vez. Junta las páginas de cada impresión, comprueba que no falte ni sobre ninguna y deja\n"
     "en la carpeta de salida un JSON por solicitud y plazas.csv, con una línea por plaza pedida.\n"
-    "De una CARPETA se leen sus PDF e imágenes.\n"
+    "De una CARPETA se leen sus PDF e imágenes (PNG, JPEG, JFIF, TIFF, GIF, BMP...); lo que no se\n"
+    "lee de ella se dice en el resumen.\n"
     "\n"
     "Con --registro, lo leído se anota además en el registro de la oficina, que junta lo de\n"
     "todas las lecturas: una página escaneada otro día completa la solicitud empezada hoy.\n"
@@ -17,8 +18,10 @@ const char* const kAyudaLector =
     "plazas.csv (de cada solicitante, su última impresión completa).\n"
     "\n"
     "Opciones:\n"
-    "  -s, --salida CARPETA  carpeta de los resultados (si no se da, «lectura» en la carpeta\n"
-    "                        actual); se crea si no existe\n"
+    "  -s, --salida CARPETA  carpeta de los resultados: se crea si no existe y no debe tener\n"
+    "                        los de otra lectura (si no se da, una nueva en la carpeta actual,\n"
+    "                        «lectura-AAAAMMDD-HHMMSS»)\n"
+    "  --subcarpetas         lee también las subcarpetas de cada CARPETA\n"
     "  --registro REGISTRO   el registro: un fichero SQLite (se crea al leer el primer lote) o\n"
     "                        una base PostgreSQL que comparten varios puestos, dada por su URI\n"
     "                        (postgresql://usuario:clave@servidor:puerto/base)\n"
@@ -90,6 +93,8 @@ ResultadoDe<OpcionesLector> interpretarOpciones(const QStringList& args) {
             const auto n = numero(args, i, 1, 256);
             if (!n) return n.estado();
             o.lectura.hilos = n.valor();
+        } else if (a == u"--subcarpetas") {
+            o.subcarpetas = true;
         } else if (a == u"--sin-progreso") {
             o.progreso = false;
         } else {
