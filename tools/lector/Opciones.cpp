@@ -2,6 +2,8 @@
 
 const char* const kAyudaLector =
     "Uso: movilant-lector [OPCIONES] FICHERO|CARPETA...\n"
+    "     movilant-lector estado --registro REGISTRO\n"
+    "     movilant-lector exportar --registro REGISTRO [--salida CARPETA]\n"
     "\n"
     "Lee los códigos de barras PDF417 de solicitudes impresas con Movilant, en PDF o en imágenes\n"
     "escaneadas (PNG, JPEG, TIFF), con las páginas en cualquier orden y de varias solicitudes a\n"
@@ -10,11 +12,19 @@ const char* const kAyudaLector =
     "De una CARPETA se leen sus PDF e imágenes (PNG, JPEG, JFIF, TIFF, GIF, BMP...); lo que no se\n"
     "lee de ella se dice en el resumen.\n"
     "\n"
+    "Con --registro, lo leído se anota además en el registro de la oficina, que junta lo de\n"
+    "todas las lecturas: una página escaneada otro día completa la solicitud empezada hoy.\n"
+    "«estado» dice cómo está cada solicitud del registro y «exportar» deja sus JSON y\n"
+    "plazas.csv (de cada solicitante, su última impresión completa).\n"
+    "\n"
     "Opciones:\n"
     "  -s, --salida CARPETA  carpeta de los resultados: se crea si no existe y no debe tener\n"
     "                        los de otra lectura (si no se da, una nueva en la carpeta actual,\n"
     "                        «lectura-AAAAMMDD-HHMMSS»)\n"
     "  --subcarpetas         lee también las subcarpetas de cada CARPETA\n"
+    "  --registro REGISTRO   el registro: un fichero SQLite (se crea al leer el primer lote) o\n"
+    "                        una base PostgreSQL que comparten varios puestos, dada por su URI\n"
+    "                        (postgresql://usuario:clave@servidor:puerto/base)\n"
     "  --ppp N               resolución a la que se pasan a imagen las páginas de los PDF (200);\n"
     "                        una página que no se lee se vuelve a probar al doble, en\n"
     "                        espejo y más grande\n"
@@ -51,7 +61,12 @@ ResultadoDe<int> numero(const QStringList& args, qsizetype& i, int minimo, int m
 ResultadoDe<OpcionesLector> interpretarOpciones(const QStringList& args) {
     OpcionesLector o;
     bool soloFicheros = false;  // tras "--" todo es un fichero
-    for (qsizetype i = 0; i < args.size(); ++i) {
+    qsizetype primero = 0;
+    if (!args.isEmpty() && (args[0] == u"estado" || args[0] == u"exportar")) {
+        o.orden = args[0] == u"estado" ? OrdenLector::Estado : OrdenLector::Exportar;
+        primero = 1;
+    }
+    for (qsizetype i = primero; i < args.size(); ++i) {
         const QString& a = args[i];
         if (soloFicheros || !a.startsWith(u'-') || a == u"-") {
             o.entradas.append(a);
@@ -64,6 +79,11 @@ ResultadoDe<OpcionesLector> interpretarOpciones(const QStringList& args) {
                 return Resultado::fallo(QStringLiteral("Falta la carpeta de %1.").arg(a),
                                         Errores::ArgumentoIncorrecto);
             o.salida = args[++i];
+        } else if (a == u"--registro") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return Resultado::fallo(QStringLiteral("Falta el registro de --registro."),
+                                        Errores::ArgumentoIncorrecto);
+            o.registro = args[++i];
         } else if (a == u"--ppp") {
             const auto n = numero(args, i, 72, 1200);
             if (!n) return n.estado();
@@ -82,7 +102,19 @@ ResultadoDe<OpcionesLector> interpretarOpciones(const QStringList& args) {
                                     Errores::ArgumentoIncorrecto);
         }
     }
-    if (!o.ayuda && o.entradas.isEmpty())
+    if (o.ayuda) return o;
+    if (o.orden != OrdenLector::Leer) {
+        const QString orden = args[0];
+        if (o.registro.isEmpty())
+            return Resultado::fallo(QStringLiteral("«%1» necesita --registro.").arg(orden),
+                                    Errores::ArgumentoIncorrecto);
+        if (!o.entradas.isEmpty())
+            return Resultado::fallo(
+                QStringLiteral("«%1» no lee ficheros: sobra «%2».").arg(orden, o.entradas[0]),
+                Errores::ArgumentoIncorrecto);
+        return o;
+    }
+    if (o.entradas.isEmpty())
         return Resultado::fallo(QStringLiteral("Falta algún PDF, imagen o carpeta que leer."),
                                 Errores::ArgumentoIncorrecto);
     return o;
